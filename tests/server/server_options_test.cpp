@@ -197,6 +197,15 @@ INSTANTIATE_TEST_SUITE_P(Backends, EveryBackend,
                              return std::string(confcred::testing::backendName(row.param));
                          });
 
+// A password in the database's URL never reaches a message, wherever it stands.
+TEST(ServerExecutable, DatabasePasswordIsNeverPrinted) {
+    const auto result = confcred::testing::runServerToExit(
+        {"--listen", "127.0.0.1:0", "--db",
+         "postgresql://nobody:segredo1@127.0.0.1:1/none?password=segredo2&connect_timeout=2"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ((result.out + result.err).find("segredo"), std::string::npos) << result.err;
+}
+
 TEST(ServerExecutable, TokenFromTheEnvironment) {
     ServerProcessOptions options;
     options.environment = {{"CONFCRED_TOKEN", "xyz-do-ambiente-16"}};
