@@ -197,13 +197,22 @@ INSTANTIATE_TEST_SUITE_P(Backends, EveryBackend,
                              return std::string(confcred::testing::backendName(row.param));
                          });
 
+// A password in the database's URL never reaches a message, wherever it stands.
+TEST(ServerExecutable, DatabasePasswordIsNeverPrinted) {
+    const auto result = confcred::testing::runServerToExit(
+        {"--listen", "127.0.0.1:0", "--db",
+         "postgresql://nobody:segredo1@127.0.0.1:1/none?password=segredo2&connect_timeout=2"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ((result.out + result.err).find("segredo"), std::string::npos) << result.err;
+}
+
 TEST(ServerExecutable, TokenFromTheEnvironment) {
     ServerProcessOptions options;
-    options.environment = {{"CONFCRED_TOKEN", "xyz"}};
+    options.environment = {{"CONFCRED_TOKEN", "xyz-do-ambiente-16"}};
     ServerProcess server(options);
     EXPECT_EQ(server.post("getNada", "[]").status, 401);
     auto client = server.client();
-    client.setHeader("Authorization", "Bearer xyz");
+    client.setHeader("Authorization", "Bearer xyz-do-ambiente-16");
     EXPECT_EQ(client.post("getNada", "[]").status, 404);
 }
 
@@ -267,6 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  2,
                                  "CONFCRED_TOKEN: the token is empty",
                                  {{"CONFCRED_TOKEN", ""}}},
+                      FailureRow{"short_token",
+                                 {"--listen", "127.0.0.1:0"},
+                                 2,
+                                 "use ao menos 16",
+                                 {{"CONFCRED_TOKEN", "curto"}}},
                       // Beyond loopback without TLS is refused before any name is looked up.
                       FailureRow{"unknown_host_without_tls",
                                  {"--listen", "no-such-host.invalid:0", "--token", "t"},
