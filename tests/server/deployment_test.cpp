@@ -155,7 +155,8 @@ TEST(Health, AnUnreachableDatabaseIsNotNamedToTheCaller) {
 TEST(Service, TokenScrapesUnderSessionsAndHangupReopensTheLog) {
     testing::TempDir dir;
     const std::string log = (dir.path() / "server.log").string();
-    ServerProcess server(optionsFor(TestBackend::Sqlite, {"--token", "t", "--log-file", log}));
+    ServerProcess server(
+        optionsFor(TestBackend::Sqlite, {"--token", "scrape-token-0123456789", "--log-file", log}));
     std::istringstream password("senha-de-teste\n");
     std::ostringstream out, err;
     ASSERT_EQ(server::ops::runOperatorCommand(
@@ -163,7 +164,7 @@ TEST(Service, TokenScrapesUnderSessionsAndHangupReopensTheLog) {
               0)
         << err.str();
     auto client = server.client();
-    client.setHeader("Authorization", "Bearer t");
+    client.setHeader("Authorization", "Bearer scrape-token-0123456789");
     ASSERT_TRUE(testing::waitUntil([&] {
         return client.post("getConsumidor", R"(["", "T", "1"])").status == 401;
     })) << "sessions in force: the token is no session";
@@ -191,7 +192,9 @@ TEST(Service, TokenScrapesUnderSessionsAndHangupReopensTheLog) {
         R"(ORDER BY CL.CDCLIENTE","params":{"P_CDFILIAL":"1"}})";
     EXPECT_EQ(client.request("POST", "/query", query).status, 200);
     EXPECT_EQ(
-        server.client().request("POST", "/query", query, {{"Authorization", "Bearer t"}}).status,
+        server.client()
+            .request("POST", "/query", query, {{"Authorization", "Bearer scrape-token-0123456789"}})
+            .status,
         401)
         << "the token is no session";
 
